@@ -73,7 +73,10 @@ QString usageLine(const QString &command)
 
 QCommandLineOption databaseOption()
 {
-    return {QStringLiteral("db"), QStringLiteral("SQLite 数据库文件 / the SQLite database file"), QStringLiteral("PATH")};
+    return {QStringLiteral("db"),
+            QStringLiteral("SQLite 数据库文件，或 PostgreSQL 服务器的 URI，如 postgresql://用户:***@主机/数据库 / the SQLite "
+                           "database file, or a PostgreSQL server's URI such as postgresql://user:***@host/database"),
+            QStringLiteral("PATH")};
 }
 
 QCommandLineOption traceSqlOption()

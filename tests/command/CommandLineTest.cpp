@@ -144,3 +144,29 @@ TEST(Command, registerAndUnregisterNeedNoDisplayAndSayWhereOrWhyNot)
     EXPECT_TRUE(refused.err.contains(registry)) << refused.err.toStdString();
     qputenv("XDG_DATA_HOME", previous);
 }
+
+TEST(Command, aPasswordInADatabaseUriIsNeverPrinted)
+{
+    const QStringList databases{
+        u"postgresql://velmarith:s3cr3t-pw@/postgres?host=/nonexistent-socket-dir&port=5439"_s,
+        u"postgresql:///postgres?host=/nonexistent-socket-dir&password=s3cr3t-pw"_s,
+        u"postgresql://velmarith:s3cr3t-pw@localhost:99999/postgres"_s,
+        u"postgresql://velmarith:s3cr3t-pw@/postgres?bogus=1"_s,
+        u"postgresql://velmarith:s3cr3t-pw%zz@localhost/postgres"_s,
+        u"postgresq://velmarith:s3cr3t-pw@localhost/postgres"_s,
+    };
+    for (const QString &database : databases) {
+        for (const QStringList &arguments : {QStringList{u"manage"_s, u"--db"_s, database, u"--table"_s, u"t"_s},
+                                             QStringList{u"init"_s, u"--db"_s, database},
+                                             QStringList{u"demo"_s, u"--db"_s, database}}) {
+            const Finished run = velmarith(arguments, u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+            const std::string line = arguments.join(u' ').toStdString();
+            EXPECT_EQ(run.exitCode, 3) << line;
+            EXPECT_FALSE((run.out + run.err).contains(u"s3cr3t"_s)) << line << "\n" << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains(u"***"_s) || run.err.contains(u"无法连接数据库服务器 /nonexistent"_s) ||
+                        run.err.contains(u"localhost:99999"_s))
+                << line << "\n" << run.err.toStdString();
+        }
+    }
+    EXPECT_TRUE(velmarith({u"manage"_s, u"--help"_s}).out.contains(u"postgresql://user:***@host/database"_s));
+}
