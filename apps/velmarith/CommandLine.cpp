@@ -1,5 +1,11 @@
 #include "CommandLine.h"
 
+#include <velmarith/DataBridge.h>
+
+#include <QRegularExpression>
+
+#include <cstdio>
+
 namespace velmarith::app {
 
 CommandParser::CommandParser(QString command, const QString &description)
@@ -19,9 +25,16 @@ bool CommandParser::parse(const QStringList &arguments)
 {
     if (!mParser.parse(arguments)) {
         const QStringList unknown = mParser.unknownOptionNames();
-        fail(unknown.isEmpty() ? QStringLiteral("选项有误 / invalid option: %1").arg(mParser.errorText())
-                               : QStringLiteral("未知选项 / unknown option: %1%2")
-                                     .arg(unknown.constFirst().size() == 1 ? u"-" : u"--", unknown.constFirst()));
+        if (!unknown.isEmpty())
+            fail(QStringLiteral("未知选项 / unknown option: %1%2").arg(unknown.constFirst().size() == 1 ? u"-" : u"--", unknown.constFirst()));
+        // Qt's own words are English; only the option they name is taken from them.
+        static const QRegularExpression quoted(QStringLiteral("'([^']+)'"));
+        const QString option = quoted.match(mParser.errorText()).captured(1);
+        if (mParser.errorText().startsWith(QLatin1String("Missing value")))
+            fail(QStringLiteral("%1 缺少值 / %1 needs a value").arg(option));
+        if (mParser.errorText().startsWith(QLatin1String("Unexpected value")))
+            fail(QStringLiteral("%1 不带值 / %1 takes no value").arg(option));
+        fail(QStringLiteral("选项有误 / invalid options"));
     }
     if (mParser.isSet(mHelp))
         return true;
@@ -35,6 +48,7 @@ Command CommandParser::helpCommand() const
     // The parser's own first line names the executable, not the subcommand.
     QString help = mParser.helpText();
     help.replace(0, help.indexOf(u'\n'), usageLine(mCommand));
+    help.replace(QLatin1String("\nOptions:\n"), QStringLiteral("\n选项 / options:\n"));
     return {false, [help](QTextStream &out) {
                 out << help;
                 return int(kConfirmed);
@@ -46,6 +60,15 @@ QString CommandParser::required(const QCommandLineOption &option) const
     const QString value = mParser.value(option);
     if (value.isEmpty())
         fail(QStringLiteral("缺少 --%1 / --%1 is required").arg(option.names().constFirst()));
+    return value;
+}
+
+QString CommandParser::database(const QCommandLineOption &option) const
+{
+    const QString value = mParser.isSet(option) ? mParser.value(option) : DataBridge::defaultDatabase();
+    if (value.isEmpty())
+        fail(QStringLiteral("缺少 --%1 / --%1 is required（或设置环境变量 DATABRIDGE_DATABASE / or set DATABRIDGE_DATABASE）")
+                 .arg(option.names().constFirst()));
     return value;
 }
 
@@ -74,14 +97,23 @@ QString usageLine(const QString &command)
 QCommandLineOption databaseOption()
 {
     return {QStringLiteral("db"),
-            QStringLiteral("SQLite 数据库文件，或 PostgreSQL 服务器的 URI，如 postgresql://用户:***@主机/数据库 / the SQLite "
-                           "database file, or a PostgreSQL server's URI such as postgresql://user:***@host/database"),
+            QStringLiteral("SQLite 数据库文件，或 PostgreSQL 服务器的 URI，如 postgresql://用户:***@主机/数据库；默认为环境变量 "
+                           "DATABRIDGE_DATABASE / the SQLite database file, or a PostgreSQL server's URI such as "
+                           "postgresql://user:***@host/database; by default $DATABRIDGE_DATABASE"),
             QStringLiteral("PATH")};
 }
 
 QCommandLineOption traceSqlOption()
 {
     return {QStringLiteral("trace-sql"), QStringLiteral("把每条语句写到标准错误 / write every statement to standard error")};
+}
+
+void traceStatements()
+{
+    DataBridge::setStatementTrace([](const StatementTrace &trace) {
+        std::fprintf(stderr, "%s %s%s%s\n", trace.succeeded ? "ok  " : "FAIL", qUtf8Printable(trace.statement),
+                     trace.succeeded ? "" : "  -- ", qUtf8Printable(trace.errorMessage));
+    });
 }
 
 bool canShowWindows()
