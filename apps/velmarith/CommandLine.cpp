@@ -97,9 +97,10 @@ QString usageLine(const QString &command)
 QCommandLineOption databaseOption()
 {
     return {QStringLiteral("db"),
-            QStringLiteral("SQLite 数据库文件，或 PostgreSQL 服务器的 URI，如 postgresql://用户:***@主机/数据库；默认为环境变量 "
-                           "DATABRIDGE_DATABASE / the SQLite database file, or a PostgreSQL server's URI such as "
-                           "postgresql://user:***@host/database; by default $DATABRIDGE_DATABASE"),
+            QStringLiteral("SQLite 数据库文件，或 PostgreSQL、MariaDB/MySQL 服务器的 URI，如 postgresql://用户:***@主机/数据库、"
+                           "mariadb://用户:***@主机/数据库；默认为环境变量 DATABRIDGE_DATABASE / the SQLite database file, "
+                           "or a PostgreSQL or MariaDB/MySQL server's URI such as postgresql://user:***@host/database or "
+                           "mariadb://user:***@host/database; by default $DATABRIDGE_DATABASE"),
             QStringLiteral("PATH")};
 }
 
