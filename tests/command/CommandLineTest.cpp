@@ -179,6 +179,11 @@ TEST(Command, aPasswordInADatabaseUriIsNeverPrinted)
         u"postgresql://velmarith:s3cr3t-pw@/postgres?bogus=1"_s,
         u"postgresql://velmarith:s3cr3t-pw%zz@localhost/postgres"_s,
         u"postgresq://velmarith:s3cr3t-pw@localhost/postgres"_s,
+        // A server's scheme with a slash too few, or none, is a URI written wrong, not a file.
+        u"mariadb:/velmarith:s3cr3t-pw@localhost/velmarith"_s,
+        u"mysql:/velmarith:s3cr3t-pw@localhost/velmarith"_s,
+        u"postgresql:/velmarith:s3cr3t-pw@localhost/postgres"_s,
+        u"mariadb:velmarith:s3cr3t-pw@localhost/velmarith"_s,
     };
     for (const QString &database : databases) {
         for (const QStringList &arguments : {QStringList{u"manage"_s, u"--db"_s, database, u"--table"_s, u"t"_s},

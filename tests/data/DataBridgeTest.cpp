@@ -6,6 +6,7 @@
 #include "support/RecordingFeedback.h"
 #include "support/TempDatabase.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -78,6 +79,24 @@ TEST(DataBridgeOpen, namesThePathAndTheReasonWhenItCannotConnect)
     EXPECT_TRUE(message.contains(notADatabase)) << message.toStdString();
     EXPECT_TRUE(message.contains(u"not a database")) << message.toStdString();
     EXPECT_FALSE(bridge.isOpen());
+}
+
+TEST(DataBridgeOpen, refusesAServerUriWrittenWrongWithoutItsPasswordAndNeverMakesItAFile)
+{
+    QTemporaryDir dir;
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    for (const QString &uri : {u"mariadb:/u:PASS@host/db"_s, u"mysql:/u:PASS@host/db"_s, u"postgresql:/u:PASS@host/db"_s,
+                               u"mariadb:u:PASS@host/db"_s, u"MariaDB://u:PASS@host/db"_s, u"Postgres:u:PASS@host/db"_s}) {
+        DataBridge bridge;
+        const QString message = errorMessageOf([&] { bridge.Open(uri, u"Create"_s); });
+        EXPECT_TRUE(message.contains(u"URI 写法不对"_s)) << message.toStdString();
+        EXPECT_TRUE(message.contains(u"u:***@host"_s)) << message.toStdString();
+        EXPECT_FALSE(message.contains(u"PASS"_s)) << message.toStdString();
+        EXPECT_EQ(DataBridge::withoutPassword(uri).count(u"PASS"_s), 0) << uri.toStdString();
+    }
+    EXPECT_TRUE(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) << "nothing was created";
+    QDir::setCurrent(previous);
 }
 
 TEST(DataBridgeOpen, takesTheConfiguredDatabaseOrTheEnvironmentAndAnExplicitPathOverridesBoth)
