@@ -26,7 +26,8 @@ struct StatementTrace {
     QString errorMessage; ///< the database's message when it failed
 };
 
-/// The data-access component every statement of the library runs through. Each object holds
+/// The data-access component every statement of the library runs through, on a SQLite file, a
+/// PostgreSQL server or a MariaDB or MySQL server. Each object holds
 /// its own connection to the database the host configured while it is open; several may be
 /// open at once. A closed connection waits in a small pool of its thread for the next Open of
 /// the same database, with its prepared statements, only while no statement could tell it from a
@@ -44,13 +45,14 @@ public:
     /// How long a statement waits for another program's lock before it fails (5000 ms).
     static void setBusyTimeout(int milliseconds);
 
-    /// The database used when Open is given no path: a SQLite file path or file: URI, or a
-    /// PostgreSQL server's libpq URI (postgresql://… or postgres://…).
+    /// The database used when Open is given no path: a SQLite file path or file: URI, a
+    /// PostgreSQL server's libpq URI (postgresql://… or postgres://…), or a MariaDB or MySQL
+    /// server's URI (mariadb://user:password@host/database, mysql://…, ?socket=… for a socket).
     static void setDefaultDatabase(const QString &database);
     /// The configured database: setDefaultDatabase's value, else $DATABRIDGE_DATABASE.
     [[nodiscard]] static QString defaultDatabase();
-    /// Whether `database` names a server (a postgresql:// or postgres:// URI) rather than a
-    /// SQLite file, so a host can tell which SQL it may send.
+    /// Whether `database` names a server (a postgresql://, postgres://, mariadb:// or mysql://
+    /// URI) rather than a SQLite file, so a host can tell which SQL it may send.
     [[nodiscard]] static bool isServerDatabase(const QString &database);
     /// The database as it may be shown to a person or written to a log: a URI's password, in
     /// its user part or a password= parameter, replaced by ***.

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -199,4 +200,64 @@ TEST(Command, aPasswordInADatabaseUriIsNeverPrinted)
         }
     }
     EXPECT_TRUE(velmarith({u"manage"_s, u"--help"_s}).out.contains(u"postgresql://user:***@host/database"_s));
+}
+
+namespace {
+
+// The text of the README's block that follows a marker line.
+QStringList readmeBlockAfter(const QString &marker)
+{
+    QFile readme(QStringLiteral(VELMARITH_SOURCE_DIR "/README.md"));
+    if (!readme.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromUtf8(readme.readAll());
+    const qsizetype start = text.indexOf(u"```"_s, text.indexOf(marker));
+    const qsizetype body = text.indexOf(u'\n', start) + 1;
+    return text.mid(body, text.indexOf(u"```"_s, body) - body).split(u'\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+TEST(Command, initWritesTheReadmesWorkedExampleFromTheSchemaOnceAndRefusesAMissingTable)
+{
+    QTemporaryDir folder;
+    const QString database = folder.filePath(u"suppliers.sqlite"_s);
+    QFile schema(QStringLiteral(VELMARITH_SOURCE_DIR "/examples/metadata/suppliers.sql"));
+    ASSERT_TRUE(schema.open(QIODevice::ReadOnly));
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(database.toUtf8().constData(), &db), SQLITE_OK);
+    const int made = sqlite3_exec(db, schema.readAll().constData(), nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    ASSERT_EQ(made, SQLITE_OK) << "the example's schema runs as it stands";
+    const QStringList init{u"init"_s, u"--db"_s, database, u"--table"_s, u"地区"_s, u"--table"_s, u"供应商"_s};
+    const Finished first = velmarith(init);
+    ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+    EXPECT_TRUE(first.out.contains(u"已写入元数据 / metadata written: 供应商"_s)) << first.out.toStdString();
+
+    // What init wrote, as the sqlite3 shell lists it.
+    QStringList written;
+    ASSERT_EQ(sqlite3_open(database.toUtf8().constData(), &db), SQLITE_OK);
+    sqlite3_exec(
+        db,
+        "select 表名, 项目, 关联类型, 关联表名, 关联项目, 关联说明 from 系统约束关联表 where 表名 = '供应商' order by 项目, 关联类型",
+        [](void *rows, int columns, char **values, char **) {
+            QStringList row;
+            for (int c = 0; c < columns; ++c)
+                row.append(QString::fromUtf8(values[c] ? values[c] : ""));
+            static_cast<QStringList *>(rows)->append(row.join(u" | "_s).trimmed());
+            return 0;
+        },
+        &written, nullptr);
+    sqlite3_close(db);
+    QStringList shown = readmeBlockAfter(u"<!-- the relations of 供应商 -->"_s);
+    for (QString &line : shown)
+        line = line.trimmed();
+    EXPECT_EQ(written, shown) << "the README shows what init writes";
+
+    const Finished second = velmarith(init);
+    EXPECT_EQ(second.exitCode, 0);
+    EXPECT_TRUE(second.out.contains(u"元数据已有，未改动 / metadata kept as it was: 供应商"_s)) << second.out.toStdString();
+    const Finished missing = velmarith({u"init"_s, u"--db"_s, database, u"--table"_s, u"没有"_s});
+    EXPECT_EQ(missing.exitCode, 3);
+    EXPECT_TRUE(missing.err.contains(u"无法读取表 没有 的结构，没有写入元数据"_s)) << missing.err.toStdString();
 }
