@@ -47,12 +47,13 @@ public:
 
     /// The database used when Open is given no path: a SQLite file path or file: URI, a
     /// PostgreSQL server's libpq URI (postgresql://… or postgres://…), or a MariaDB or MySQL
-    /// server's URI (mariadb://user:password@host/database, mysql://…, ?socket=… for a socket).
+    /// server's URI (mariadb://user:password@host/database, mysql://…, ?socket=… for a socket),
+    /// or an ODBC connection string after odbc: (odbc:DSN=…, odbc:Driver={…};…).
     static void setDefaultDatabase(const QString &database);
     /// The configured database: setDefaultDatabase's value, else $DATABRIDGE_DATABASE.
     [[nodiscard]] static QString defaultDatabase();
     /// Whether `database` names a server (a postgresql://, postgres://, mariadb:// or mysql://
-    /// URI) rather than a SQLite file, so a host can tell which SQL it may send.
+    /// URI) or an ODBC source (odbc:…) rather than a SQLite file.
     [[nodiscard]] static bool isServerDatabase(const QString &database);
     /// The database as it may be shown to a person or written to a log: a URI's password, in
     /// its user part or a password= parameter, replaced by ***.
