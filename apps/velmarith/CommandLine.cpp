@@ -98,9 +98,11 @@ QCommandLineOption databaseOption()
 {
     return {QStringLiteral("db"),
             QStringLiteral("SQLite 数据库文件，或 PostgreSQL、MariaDB/MySQL 服务器的 URI，如 postgresql://用户:***@主机/数据库、"
-                           "mariadb://用户:***@主机/数据库；默认为环境变量 DATABRIDGE_DATABASE / the SQLite database file, "
+                           "mariadb://用户:***@主机/数据库，或 odbc: 后接 ODBC 连接串，如 odbc:DSN=账务；"
+                           "默认为环境变量 DATABRIDGE_DATABASE / the SQLite database file, "
                            "or a PostgreSQL or MariaDB/MySQL server's URI such as postgresql://user:***@host/database or "
-                           "mariadb://user:***@host/database; by default $DATABRIDGE_DATABASE"),
+                           "mariadb://user:***@host/database, or odbc: and an ODBC connection string such as odbc:DSN=accounts; "
+                           "by default $DATABRIDGE_DATABASE"),
             QStringLiteral("PATH")};
 }
 
