@@ -186,6 +186,10 @@ TEST(Command, aPasswordInADatabaseUriIsNeverPrinted)
         u"postgresql:/velmarith:s3cr3t-pw@localhost/postgres"_s,
         u"mariadb:velmarith:s3cr3t-pw@localhost/velmarith"_s,
     };
+    // Run where a folder made after a URI would show.
+    QTemporaryDir folder;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(folder.path());
     for (const QString &database : databases) {
         for (const QStringList &arguments : {QStringList{u"manage"_s, u"--db"_s, database, u"--table"_s, u"t"_s},
                                              QStringList{u"init"_s, u"--db"_s, database},
@@ -200,6 +204,8 @@ TEST(Command, aPasswordInADatabaseUriIsNeverPrinted)
         }
     }
     EXPECT_TRUE(velmarith({u"manage"_s, u"--help"_s}).out.contains(u"postgresql://user:***@host/database"_s));
+    QDir::setCurrent(previous);
+    EXPECT_TRUE(QDir(folder.path()).isEmpty()) << "no folder made after a URI";
 }
 
 namespace {
